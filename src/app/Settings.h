@@ -1,0 +1,50 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "platform/IniFile.h"
+
+#include <array>
+#include <vector>
+
+namespace tallyvane {
+
+// A save code names one setting and its key, as the options page's controls carry it in their
+// tags: 1 [Auto] Act, 2..7 [Col] C1..C6, 8 [Skin] Sk.
+inline constexpr int SaveCodeAuto = 1;
+inline constexpr int SaveCodeSkin = 8;
+constexpr int SaveCodeOfColumn(int column) // grid columns 1..6
+{
+    return column + 1;
+}
+
+// The options of the options page. Each member's initial value is both the default for a
+// missing or unreadable setting and the state the options page is created in.
+struct Settings {
+    static constexpr int SkinCount = 6;
+
+    bool AutoAnalyze = true;
+    // ColShow[k - 1] tells whether grid column k is shown.
+    std::array<bool, 6> ColShow{true, true, true, true, true, true};
+    // Keeps a number outside 1..SkinCount as read, though skin 1 stays in effect then; the
+    // file holds it until the user picks a skin.
+    int SkinNo = 1;
+
+    bool hasStoredSkin() const { return SkinNo >= 1 && SkinNo <= SkinCount; }
+
+    // Booleans are true for any integer but 0; values that are not integers give the default.
+    static Settings load(const IniFile& file);
+
+    // Writes the one setting named by code: booleans as "1" or "0", the skin as a decimal
+    // number. Any other code writes nothing. Throws FileError when the file cannot be written.
+    void save(IniFile& file, int code) const;
+
+    // The codes of the settings that differ from the options page as created, in the order
+    // their click handlers run while the loaded settings are put on the page: the skin (2..6;
+    // a number that is not a stored skin leaves RadioButton1 selected), then the automatic
+    // analysis when off, then each hidden column from 1 to 6. Those handlers write their
+    // setting back, so at start these are written again, and nothing at all when every
+    // setting is at its default.
+    std::vector<int> startWriteBacks() const;
+};
+
+} // namespace tallyvane
