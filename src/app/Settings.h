@@ -1,18 +1,24 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "analysis/ScanOptions.h"
 #include "platform/IniFile.h"
 #include "presentation/GridColumns.h"
 
 #include <array>
+#include <string>
 #include <vector>
 
 namespace tallyvane {
 
 // A save code names one setting and its key, as the options page's controls carry it in their
-// tags: 1 [Auto] Act, 2..7 [Col] C1..C6, 8 [Skin] Sk.
+// tags: 1 [Auto] Act, 2..7 [Col] C1..C6, 8 [Skin] Sk, and the scan options 9 [Scan]
+// OneFileSystem, 10 [Scan] HardLinks, 11 [Scan] Exclude.
 inline constexpr int SaveCodeAuto = 1;
 inline constexpr int SaveCodeSkin = 8;
+inline constexpr int SaveCodeOneFileSystem = 9;
+inline constexpr int SaveCodeHardLinks = 10;
+inline constexpr int SaveCodeExclude = 11;
 constexpr int SaveCodeOfColumn(int column) // grid columns 1..6
 {
     return column + 1;
@@ -33,6 +39,18 @@ struct Settings {
     // [Scan] Threads: how many threads read the file system (0 automatic, 1 the scan's own
     // thread alone). Set in the file only; the options page has no control for it.
     int ScanThreads = 0;
+    // [Scan] OneFileSystem: scans do not enter folders on another file system.
+    bool OneFileSystem = false;
+    // [Scan] HardLinks: "once" counts a file with several links at its first link only; "each"
+    // or anything else counts every link.
+    bool HardLinksOnce = false;
+    // [Scan] Exclude: the exclude patterns as the user typed them, separated by ";".
+    std::string Exclude;
+
+    // Exclude split at ";", blanks around each pattern dropped, empty ones skipped.
+    std::vector<std::string> excludePatterns() const;
+    // What the next scan leaves out or counts once.
+    ScanOptions scanOptions() const;
 
     bool hasStoredSkin() const { return SkinNo >= 1 && SkinNo <= SkinCount; }
 
@@ -40,7 +58,8 @@ struct Settings {
     static Settings load(const IniFile& file);
 
     // Writes the one setting named by code: booleans as "1" or "0", the skin as a decimal
-    // number. Any other code writes nothing. Throws FileError when the file cannot be written.
+    // number, the hard links as "once" or "each", the patterns as they are. Any other code
+    // writes nothing. Throws FileError when the file cannot be written.
     void save(IniFile& file, int code) const;
 
     // The codes of the settings that differ from the options page as created, in the order
