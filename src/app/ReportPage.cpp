@@ -35,32 +35,32 @@ ReportPage::ReportPage(EntryDocument& document, TImageListEx* icons, VolumeQueri
     row->setContentsMargins(0, 0, 8, 0);
 
     auto* pictures = new QStackedLayout;
-    ImageScan = MakeLabel({}, panel, QStringLiteral("ImageScan"));
-    ImageScan->setPixmap(ScanPicture(100));
-    ImageScan->setFixedSize(104, 104);
-    ImageScan->setAlignment(Qt::AlignCenter);
-    cxImgScan = new ScanAnimation(panel);
-    cxImgScan->setObjectName(QStringLiteral("cxImgScan"));
-    pictures->addWidget(ImageScan);
-    pictures->addWidget(cxImgScan);
-    cxImgScan->hide();
+    m_stillPicture = MakeLabel({}, panel, QStringLiteral("ImageScan"));
+    m_stillPicture->setPixmap(ScanPicture(100));
+    m_stillPicture->setFixedSize(104, 104);
+    m_stillPicture->setAlignment(Qt::AlignCenter);
+    m_scanAnimation = new ScanAnimation(panel);
+    m_scanAnimation->setObjectName(QStringLiteral("cxImgScan"));
+    pictures->addWidget(m_stillPicture);
+    pictures->addWidget(m_scanAnimation);
+    m_scanAnimation->hide();
     row->addLayout(pictures);
 
     auto* facts = new QGridLayout;
     facts->setVerticalSpacing(4);
-    LabCur = new ElidedLabel(panel);
-    LabCur->setObjectName(QStringLiteral("LabCur"));
-    Label9 = MakeLabel(QStringLiteral("0"), panel, QStringLiteral("Label9"));
-    Label10 = MakeLabel(QStringLiteral("0"), panel, QStringLiteral("Label10"));
-    Label13 = MakeLabel({}, panel, QStringLiteral("Label13"));
+    m_folderLabel = new ElidedLabel(panel);
+    m_folderLabel->setObjectName(QStringLiteral("LabCur"));
+    m_countLabel = MakeLabel(QStringLiteral("0"), panel, QStringLiteral("Label9"));
+    m_elapsedLabel = MakeLabel(QStringLiteral("0"), panel, QStringLiteral("Label10"));
+    m_stateLabel = MakeLabel({}, panel, QStringLiteral("Label13"));
     facts->addWidget(MakeLabel(QStringLiteral("路径："), panel), 0, 0);
-    facts->addWidget(LabCur, 0, 1, 1, 3);
+    facts->addWidget(m_folderLabel, 0, 1, 1, 3);
     facts->addWidget(MakeLabel(QStringLiteral("已扫描文件："), panel), 1, 0);
-    facts->addWidget(Label9, 1, 1);
+    facts->addWidget(m_countLabel, 1, 1);
     facts->addWidget(MakeLabel(QStringLiteral("扫描时间："), panel), 1, 2);
-    facts->addWidget(Label10, 1, 3);
+    facts->addWidget(m_elapsedLabel, 1, 3);
     facts->addWidget(MakeLabel(QStringLiteral("扫描状态："), panel), 2, 0);
-    facts->addWidget(Label13, 2, 1, 1, 3);
+    facts->addWidget(m_stateLabel, 2, 1, 1, 3);
     auto* hint = MakeLabel(QStringLiteral("支持文件夹拖放，您可以把文件夹或磁盘拖入本程序进行分析！"), panel);
     // Its own sheet: the skins colour labels through theirs, which a palette cannot beat.
     hint->setStyleSheet(QStringLiteral("color: #000080;"));
@@ -70,101 +70,101 @@ ReportPage::ReportPage(EntryDocument& document, TImageListEx* icons, VolumeQueri
     row->addLayout(facts, 1);
 
     auto* buttons = new QVBoxLayout;
-    RzBtnDirectory = MakeButton(QStringLiteral("选择目录"), QStringLiteral("RzBtnDirectory"), panel);
-    RzBtnDirectory->setToolTip(QStringLiteral("点击按钮，选择目录"));
-    BTNRun = MakeButton(QStringLiteral("分析"), QStringLiteral("BTNRun"), panel);
-    BTNCancel = MakeButton(QStringLiteral("取消"), QStringLiteral("BTNCancel"), panel);
-    BTNCancel->hide();
+    m_chooseFolderButton = MakeButton(QStringLiteral("选择目录"), QStringLiteral("RzBtnDirectory"), panel);
+    m_chooseFolderButton->setToolTip(QStringLiteral("点击按钮，选择目录"));
+    m_runButton = MakeButton(QStringLiteral("分析"), QStringLiteral("BTNRun"), panel);
+    m_cancelButton = MakeButton(QStringLiteral("取消"), QStringLiteral("BTNCancel"), panel);
+    m_cancelButton->hide();
     buttons->addStretch();
-    buttons->addWidget(RzBtnDirectory);
-    buttons->addWidget(BTNRun);
-    buttons->addWidget(BTNCancel);
+    buttons->addWidget(m_chooseFolderButton);
+    buttons->addWidget(m_runButton);
+    buttons->addWidget(m_cancelButton);
     buttons->addStretch();
     row->addLayout(buttons);
     page->addWidget(panel);
 
-    RzPageControl1 = new QTabWidget(this);
-    RzPageControl1->setObjectName(QStringLiteral("RzPageControl1"));
-    vts = new ResultGrid(document, icons);
-    connect(vts, &ResultGrid::sortRequested, &document, &EntryDocument::sort);
-    ChartDict = new PieChart(FolderChartStyle());
-    ChartDict->setObjectName(QStringLiteral("ChartDict"));
-    Summary = new VolumeSummaryPage(volumes);
-    Summary->setObjectName(QStringLiteral("TabSummary"));
-    RzPageControl1->addTab(vts, QStringLiteral("网格"));
-    RzPageControl1->addTab(ChartDict, QStringLiteral("饼图"));
-    RzPageControl1->addTab(Summary, QStringLiteral("摘要"));
-    Treemap = new TreemapView;
-    Treemap->setObjectName(QStringLiteral("TabTreemap"));
-    Treemap->setDocument(&document);
-    RzPageControl1->addTab(Treemap, QStringLiteral("树图"));
-    connect(Treemap, &TreemapView::entryHovered, this, &ReportPage::treemapHovered);
-    connect(Treemap, &TreemapView::entryClicked, vts, &ResultGrid::showEntry);
-    connect(Treemap, &TreemapView::contextMenuRequested, vts, &ResultGrid::popupMenuFor);
-    connect(vts, &ResultGrid::focusChanged, Treemap, &TreemapView::setFocusedEntry);
-    page->addWidget(RzPageControl1, 1);
+    m_views = new QTabWidget(this);
+    m_views->setObjectName(QStringLiteral("RzPageControl1"));
+    m_grid = new ResultGrid(document, icons);
+    connect(m_grid, &ResultGrid::sortRequested, &document, &EntryDocument::sort);
+    m_chart = new PieChart(FolderChartStyle());
+    m_chart->setObjectName(QStringLiteral("ChartDict"));
+    m_summary = new VolumeSummaryPage(volumes);
+    m_summary->setObjectName(QStringLiteral("TabSummary"));
+    m_views->addTab(m_grid, QStringLiteral("网格"));
+    m_views->addTab(m_chart, QStringLiteral("饼图"));
+    m_views->addTab(m_summary, QStringLiteral("摘要"));
+    m_treemap = new TreemapView;
+    m_treemap->setObjectName(QStringLiteral("TabTreemap"));
+    m_treemap->setDocument(&document);
+    m_views->addTab(m_treemap, QStringLiteral("树图"));
+    connect(m_treemap, &TreemapView::entryHovered, this, &ReportPage::treemapHovered);
+    connect(m_treemap, &TreemapView::entryClicked, m_grid, &ResultGrid::showEntry);
+    connect(m_treemap, &TreemapView::contextMenuRequested, m_grid, &ResultGrid::popupMenuFor);
+    connect(m_grid, &ResultGrid::focusChanged, m_treemap, &TreemapView::setOutlinedEntry);
+    page->addWidget(m_views, 1);
 
-    connect(RzBtnDirectory, &QPushButton::clicked, this, &ReportPage::chooseFolderClicked);
-    connect(BTNRun, &QPushButton::clicked, this, &ReportPage::runClicked);
-    connect(BTNCancel, &QPushButton::clicked, this, &ReportPage::cancelClicked);
+    connect(m_chooseFolderButton, &QPushButton::clicked, this, &ReportPage::chooseFolderClicked);
+    connect(m_runButton, &QPushButton::clicked, this, &ReportPage::runClicked);
+    connect(m_cancelButton, &QPushButton::clicked, this, &ReportPage::cancelClicked);
 }
 
 void ReportPage::showFolder(const QString& path)
 {
-    LabCur->setText(path);
+    m_folderLabel->setText(path);
 }
 
 QString ReportPage::folderText() const
 {
-    return LabCur->text();
+    return m_folderLabel->text();
 }
 
 void ReportPage::setScanning(bool scanning)
 {
-    ImageScan->setVisible(!scanning);
-    cxImgScan->setVisible(scanning);
-    BTNCancel->setVisible(scanning);
-    BTNRun->setEnabled(!scanning);
+    m_stillPicture->setVisible(!scanning);
+    m_scanAnimation->setVisible(scanning);
+    m_cancelButton->setVisible(scanning);
+    m_runButton->setEnabled(!scanning);
 }
 
 bool ReportPage::isScanning() const
 {
-    return !BTNRun->isEnabled();
+    return !m_runButton->isEnabled();
 }
 
 void ReportPage::showCount(std::int32_t count)
 {
-    Label9->setText(QString::number(count));
+    m_countLabel->setText(QString::number(count));
 }
 
 void ReportPage::showElapsed(const QString& text)
 {
-    Label10->setText(text);
+    m_elapsedLabel->setText(text);
 }
 
 void ReportPage::showState(const QString& text)
 {
-    Label13->setText(text);
+    m_stateLabel->setText(text);
 }
 
 void ReportPage::showVolume(const std::string& path)
 {
-    Summary->ShowVolumeSummary(path);
+    m_summary->ShowVolumeSummary(path);
 }
 
 void ReportPage::showImportSummary(const ImportSummary& summary)
 {
-    Summary->showImportSummary(summary);
+    m_summary->showImportSummary(summary);
 }
 
 void ReportPage::setTreemapScanning(bool scanning)
 {
-    Treemap->setScanning(scanning);
+    m_treemap->setScanning(scanning);
 }
 
-void ReportPage::showFolderChart(const EntryTree& tree, EntryId folder)
+void ReportPage::showChartOf(const EntryTree& tree, EntryId folder)
 {
-    ShowFolderChart(*ChartDict, tree, folder);
+    ShowFolderChart(*m_chart, tree, folder);
 }
 
 } // namespace tallyvane
