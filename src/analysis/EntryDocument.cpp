@@ -35,4 +35,21 @@ void EntryDocument::sort(SortKey key, SortDirection direction)
     emit treeSorted();
 }
 
+void EntryDocument::removeEntry(EntryId entry)
+{
+    const EntryId parent = m_tree.ParentEntry(entry);
+    emit entryAboutToBeRemoved(entry);
+    m_tree.removeEntry(entry);
+    SortAlongPath(m_tree, parent, m_sortKey, m_sortDirection);
+    emit entryRemoved(parent);
+}
+
+void EntryDocument::replaceSubtree(EntryId folder, const EntryTree& scanned)
+{
+    emit subtreeAboutToBeReplaced(folder);
+    m_tree.replaceChildren(folder, scanned, scanned.FirstEntry());
+    SortAlongPath(m_tree, folder, m_sortKey, m_sortDirection);
+    emit subtreeReplaced(folder);
+}
+
 } // namespace tallyvane

@@ -49,11 +49,24 @@ public:
     // Puts every folder's children in this order.
     void sort(SortKey key, SortDirection direction);
 
+    // Takes entry and its subtree out of the tree, as when its files are gone from the disk;
+    // every ancestor's size drops and the siblings along the way take their order again.
+    void removeEntry(EntryId entry);
+    // Replaces folder's subtree with what a new scan of it found: scanned holds that scan, its
+    // one top-level entry the folder, sorted in the document's order.
+    void replaceSubtree(EntryId folder, const EntryTree& scanned);
+
 signals:
     void treeAboutToBeReplaced();
     void treeReplaced();
     void treeAboutToBeSorted();
     void treeSorted();
+    // Before the entry leaves the tree, and after, with the parent it left.
+    void entryAboutToBeRemoved(tallyvane::EntryId entry);
+    void entryRemoved(tallyvane::EntryId parent);
+    // Before and after the folder's children are replaced; the old ones' ids leave the tree.
+    void subtreeAboutToBeReplaced(tallyvane::EntryId folder);
+    void subtreeReplaced(tallyvane::EntryId folder);
 
 private:
     EntryTree m_tree;

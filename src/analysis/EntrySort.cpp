@@ -46,6 +46,24 @@ int compareFields(const EntryTree& tree, EntryId first, EntryId second, SortKey 
     }
 }
 
+// Calls sortWith with the comparator of key and direction. Ascending, a later entry moves
+// before an earlier one only when the earlier compares greater; descending, only when it
+// compares less. One comparator per key and direction, so that both are constants where the
+// comparison inlines.
+template <typename SortWith>
+void withComparator(const EntryTree& tree, SortKey key, SortDirection direction, SortWith sortWith)
+{
+    const bool ascending = direction == SortDirection::Ascending;
+    if (key == SortKey::Size && ascending)
+        sortWith([&tree](EntryId a, EntryId b) { return compareFields(tree, a, b, SortKey::Size) < 0; });
+    else if (key == SortKey::Size)
+        sortWith([&tree](EntryId a, EntryId b) { return compareFields(tree, b, a, SortKey::Size) < 0; });
+    else if (ascending)
+        sortWith([&tree](EntryId a, EntryId b) { return compareFields(tree, a, b, SortKey::Name) < 0; });
+    else
+        sortWith([&tree](EntryId a, EntryId b) { return compareFields(tree, b, a, SortKey::Name) < 0; });
+}
+
 } // namespace
 
 int CompareEntries(const EntryTree& tree, EntryId first, EntryId second, SortKey key)
@@ -59,7 +77,7 @@ void SortEntries(EntryTree& tree, SortKey key, SortDirection direction, int dept
 {
     if (key == SortKey::None)
         return;
-    const auto sortWith = [&tree, depthLimit](auto comesBefore) {
+    withComparator(tree, key, direction, [&tree, depthLimit](auto comesBefore) {
         if (depthLimit < 0) {
             tree.sortChildren(comesBefore);
             return;
@@ -81,19 +99,17 @@ void SortEntries(EntryTree& tree, SortKey key, SortDirection direction, int dept
             }
             folders = std::move(below);
         }
-    };
-    // Ascending, a later entry moves before an earlier one only when the earlier compares
-    // greater; descending, only when it compares less. One comparator per key and direction, so
-    // that both are constants where the comparison inlines.
-    const bool ascending = direction == SortDirection::Ascending;
-    if (key == SortKey::Size && ascending)
-        sortWith([&tree](EntryId a, EntryId b) { return compareFields(tree, a, b, SortKey::Size) < 0; });
-    else if (key == SortKey::Size)
-        sortWith([&tree](EntryId a, EntryId b) { return compareFields(tree, b, a, SortKey::Size) < 0; });
-    else if (ascending)
-        sortWith([&tree](EntryId a, EntryId b) { return compareFields(tree, a, b, SortKey::Name) < 0; });
-    else
-        sortWith([&tree](EntryId a, EntryId b) { return compareFields(tree, b, a, SortKey::Name) < 0; });
+    });
+}
+
+void SortAlongPath(EntryTree& tree, EntryId entry, SortKey key, SortDirection direction)
+{
+    if (key == SortKey::None || entry == NoEntry)
+        return;
+    withComparator(tree, key, direction, [&tree, entry](auto comesBefore) {
+        for (EntryId e = entry; e != NoEntry; e = tree.ParentEntry(e))
+            tree.sortChildrenOf(tree.ParentEntry(e), comesBefore);
+    });
 }
 
 } // namespace tallyvane

@@ -17,4 +17,8 @@ int CompareEntries(const EntryTree& tree, EntryId first, EntryId second, SortKey
 // levels below the top-level entries are put in order; those further down keep theirs.
 void SortEntries(EntryTree& tree, SortKey key, SortDirection direction, int depthLimit = -1);
 
+// Puts back in order the siblings of entry and of each of its ancestors, as a change of entry's
+// size asks: the cost of its depth and those siblings, not of the tree.
+void SortAlongPath(EntryTree& tree, EntryId entry, SortKey key, SortDirection direction);
+
 } // namespace tallyvane

@@ -22,6 +22,7 @@ void EntryTree::swap(EntryTree& other) noexcept
     using std::swap;
     swap(m_chunks, other.m_chunks);
     swap(m_count, other.m_count);
+    swap(m_live, other.m_live);
     swap(m_names, other.m_names);
     swap(m_rowIndex, other.m_rowIndex);
     swap(m_rowIndexCurrent, other.m_rowIndexCurrent);
@@ -31,13 +32,20 @@ void EntryTree::swap(EntryTree& other) noexcept
 
 EntryId EntryTree::addEntry(EntryId parent, std::uint32_t attributes, std::int64_t size, std::string_view name)
 {
+    const EntryId id = appendNode(parent, attributes, size, name);
+    if (parent == NoEntry)
+        m_topLevel.push_back(id);
+    m_rowIndexCurrent = false;
+    return id;
+}
+
+EntryId EntryTree::appendNode(EntryId parent, std::uint32_t attributes, std::int64_t size, std::string_view name)
+{
     assert(parent < m_count);
     if (m_count == std::numeric_limits<EntryId>::max())
         throw std::length_error("too many entries");
     if ((m_count & (ChunkSize - 1)) == 0)
         m_chunks.push_back(std::make_unique_for_overwrite<Node[]>(ChunkSize));
-    if (parent == NoEntry)
-        m_topLevel.push_back(m_count);
 
     const EntryId id = m_count++;
     Node& added = node(id);
@@ -48,8 +56,91 @@ EntryId EntryTree::addEntry(EntryId parent, std::uint32_t attributes, std::int64
     added.parent = parent;
     added.attributes = attributes;
     added.row = folder.childCount++;
-    m_rowIndexCurrent = false;
+    ++m_live;
     return id;
+}
+
+void EntryTree::removeEntry(EntryId entry)
+{
+    assert(entry != NoEntry && contains(entry));
+    ensureRowIndex();
+    m_live -= subtreeCount(entry);
+    unlinkFromParent(entry);
+    addToAncestors(entry, -size(entry));
+}
+
+void EntryTree::replaceChildren(EntryId folder, const EntryTree& source, EntryId sourceFolder)
+{
+    assert(folder != NoEntry && contains(folder));
+    ensureRowIndex();
+    Node& target = node(folder);
+    for (std::uint32_t row = 0; row < target.childCount; ++row) {
+        const EntryId child = m_rowIndex[target.childBase + row];
+        m_live -= subtreeCount(child);
+        node(child).row = Detached;
+    }
+    target.childCount = 0;
+
+    // Folder by folder, each one's children side by side at the end of the row index, which
+    // so stays current without being built again.
+    std::vector<std::pair<EntryId, EntryId>> folders{{sourceFolder, folder}}; // from, to
+    for (std::size_t next = 0; next < folders.size(); ++next) {
+        const auto [from, to] = folders[next];
+        node(to).childBase = static_cast<std::uint32_t>(m_rowIndex.size());
+        const std::uint32_t count = source.childCount(from);
+        for (std::uint32_t row = 0; row < count; ++row) {
+            const EntryId child = source.childAt(from, row);
+            const EntryId copy = appendNode(to, source.attributes(child), source.size(child), source.name(child));
+            m_rowIndex.push_back(copy);
+            if (const LinkFacts* facts = source.linkFacts(child))
+                setLinkFacts(copy, *facts);
+            if (source.childCount(child) > 0)
+                folders.emplace_back(child, copy);
+        }
+    }
+
+    const std::int64_t sizeChange = source.size(sourceFolder) - size(folder);
+    node(folder).setSize(source.size(sourceFolder));
+    node(folder).attributes = source.attributes(sourceFolder);
+    addToAncestors(folder, sizeChange);
+}
+
+bool EntryTree::contains(EntryId entry) const
+{
+    if (entry == NoEntry || entry >= m_count)
+        return false;
+    for (EntryId e = entry; e != NoEntry; e = node(e).parent) {
+        if (node(e).row == Detached)
+            return false;
+    }
+    return true;
+}
+
+void EntryTree::unlinkFromParent(EntryId entry)
+{
+    Node& child = node(entry);
+    Node& folder = node(child.parent);
+    const auto first = m_rowIndex.begin() + folder.childBase;
+    std::move(first + child.row + 1, first + folder.childCount, first + child.row);
+    --folder.childCount;
+    renumber(first + child.row, first + folder.childCount, child.row);
+    if (child.parent == NoEntry)
+        m_topLevel.erase(m_topLevel.begin() + child.row);
+    child.row = Detached;
+}
+
+void EntryTree::addToAncestors(EntryId entry, std::int64_t sizeChange)
+{
+    for (EntryId e = node(entry).parent; e != NoEntry; e = node(e).parent)
+        node(e).setSize(node(e).size() + sizeChange);
+}
+
+std::uint32_t EntryTree::subtreeCount(EntryId entry) const
+{
+    std::uint32_t count = 0;
+    for (EntryId e = entry; e != NoEntry; e = NextEntryWithin(e, entry))
+        ++count;
+    return count;
 }
 
 EntryId EntryTree::NextEntry(EntryId entry) const
@@ -102,6 +193,7 @@ void EntryTree::ClearEntries()
     node(NoEntry) = Node{};
     node(NoEntry).attributes = Attribute::Directory;
     m_count = 1;
+    m_live = 0;
     m_names.clear();
     m_rowIndex.clear();
     m_rowIndex.shrink_to_fit();
@@ -167,6 +259,8 @@ void EntryTree::ensureRowIndex() const
     // folder side by side, each in the slot of its row.
     m_rowIndex.resize(m_count - 1);
     std::uint32_t base = 0;
+    // Removed entries keep their subtrees' links: those take slots no walk reads, and the tops
+    // of the removed ones none.
     for (EntryId id = 0; id < m_count; ++id) {
         // The chunks own their nodes, not the tree's constness: the index is a cache.
         Node& folder = const_cast<Node&>(node(id));
@@ -175,7 +269,8 @@ void EntryTree::ensureRowIndex() const
     }
     for (EntryId id = 1; id < m_count; ++id) {
         const Node& child = node(id);
-        m_rowIndex[node(child.parent).childBase + child.row] = id;
+        if (child.row != Detached)
+            m_rowIndex[node(child.parent).childBase + child.row] = id;
     }
     m_rowIndexCurrent = true;
 }

@@ -57,7 +57,10 @@ public:
     int EntryLevel(EntryId entry) const;
     EntryId FirstEntry() const { return childAt(NoEntry, 0); }
     void ClearEntries();
-    std::size_t EntryCount() const { return m_count - 1; }
+    // The entries in the tree (removed ones no longer count).
+    std::size_t EntryCount() const { return m_live; }
+    // One more than the largest id handed out so far: the length of an array indexed by entry.
+    std::size_t idLimit() const { return m_count; }
     // The names from the top-level entry down to entry, each followed by the path separator
     // unless it already ends with one (the file-system root "/").
     std::string EntryPath(EntryId entry) const;
@@ -70,6 +73,20 @@ public:
     void addMarks(EntryId entry, std::uint32_t marks) { node(entry).attributes |= marks; }
     std::string_view name(EntryId entry) const { return m_names.view(node(entry).nameRef()); }
     std::uint32_t childCount(EntryId entry) const { return node(entry).childCount; }
+
+    // Takes entry and its subtree out of the tree, as when their files are gone: the parent loses
+    // the child, the later siblings move up a row and every ancestor's size drops by the
+    // entry's. The removed entries keep their ids (never handed out again) and what they held,
+    // but no walk from the top reaches them. Costs the entry's subtree, its depth and its later
+    // siblings, never a walk of the whole tree.
+    void removeEntry(EntryId entry);
+    // Gives folder, in place of its children, copies of sourceFolder's children in source with
+    // their subtrees, in the same order, and takes over sourceFolder's size and attributes; every
+    // ancestor's size changes by the difference. This is how a new scan of one folder replaces
+    // what an earlier one found there, at the cost of the two subtrees and the depth.
+    void replaceChildren(EntryId folder, const EntryTree& source, EntryId sourceFolder);
+    // Whether entry is in the tree: false once it or one of its ancestors was removed.
+    bool contains(EntryId entry) const;
 
     // Row n among parent's children (NoEntry: among the top-level entries), and its inverse.
     EntryId childAt(EntryId parent, std::uint32_t row) const;
@@ -101,7 +118,7 @@ public:
         };
         if (parent == NoEntry) {
             std::sort(m_topLevel.begin(), m_topLevel.end(), comesFirst);
-            renumber(m_topLevel.begin(), m_topLevel.end());
+            renumber(m_topLevel.begin(), m_topLevel.end(), 0);
             if (m_rowIndexCurrent)
                 std::copy(m_topLevel.begin(), m_topLevel.end(), m_rowIndex.begin() + folder.childBase);
             return;
@@ -109,7 +126,7 @@ public:
         ensureRowIndex();
         const auto first = m_rowIndex.begin() + folder.childBase;
         std::sort(first, first + folder.childCount, comesFirst);
-        renumber(first, first + folder.childCount);
+        renumber(first, first + folder.childCount, 0);
     }
 
     // What a scan that counts hard links once learned of a file with several links: its
@@ -139,7 +156,7 @@ private:
         EntryId parent;
         std::uint32_t attributes;
         std::uint32_t childCount;
-        std::uint32_t row;       // among its siblings, always current
+        std::uint32_t row;       // among its siblings, always current; Detached once removed
         std::uint32_t childBase; // where its children start in m_rowIndex, while that is current
 
         std::int64_t size() const { return static_cast<std::int64_t>(join(sizeHigh, sizeLow)); }
@@ -158,24 +175,32 @@ private:
     };
     static_assert(sizeof(Node) == 36);
 
+    // The row of a removed entry, the top of a subtree no walk reaches any more.
+    static constexpr std::uint32_t Detached = UINT32_MAX;
     static constexpr unsigned ChunkBits = 16;
     static constexpr std::uint32_t ChunkSize = 1u << ChunkBits;
 
     Node& node(EntryId id) { return m_chunks[id >> ChunkBits][id & (ChunkSize - 1)]; }
     const Node& node(EntryId id) const { return m_chunks[id >> ChunkBits][id & (ChunkSize - 1)]; }
     void ensureRowIndex() const;
-    // Gives each of a folder's children, listed in order, the row of its place in the list.
+    // Gives each of a folder's children listed from first on, from row on, the row of its place.
     template <typename Iterator>
-    void renumber(Iterator first, Iterator last)
+    void renumber(Iterator first, Iterator last, std::uint32_t row)
     {
-        std::uint32_t row = 0;
         for (; first != last; ++first)
             node(*first).row = row++;
     }
+    // Stores a new last child of parent without touching the row index.
+    EntryId appendNode(EntryId parent, std::uint32_t attributes, std::int64_t size, std::string_view name);
+    // Takes entry out of its parent's children in the row index, which must be current.
+    void unlinkFromParent(EntryId entry);
+    void addToAncestors(EntryId entry, std::int64_t sizeChange);
+    std::uint32_t subtreeCount(EntryId entry) const;
 
     // Nodes in fixed-size chunks: growing never moves or copies what is stored.
     std::vector<std::unique_ptr<Node[]>> m_chunks;
     std::uint32_t m_count = 0; // nodes in use, the hidden top included
+    std::size_t m_live = 0;    // entries in the tree: m_count less the top and the removed
     NameArena m_names;
     mutable std::vector<EntryId> m_rowIndex;
     mutable bool m_rowIndexCurrent = false;

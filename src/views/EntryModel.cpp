@@ -129,7 +129,7 @@ void EntryModel::markExpanded(EntryId entry, bool expanded)
     if (entry >= m_expanded.size()) {
         if (!expanded)
             return;
-        m_expanded.resize(m_tree.EntryCount() + 1);
+        m_expanded.resize(m_tree.idLimit());
     }
     m_expanded[entry] = expanded;
 }
@@ -206,11 +206,14 @@ void EntryModel::numberRowsFrom(std::size_t first)
 
 void EntryModel::layOutRows()
 {
-    if (m_rowOf.size() == m_tree.EntryCount() + 1) {
+    if (m_rowOf.empty()) {
+        m_rowOf.assign(m_tree.idLimit(), NotShown);
+    } else {
+        // The same tree, changed in place: only the rows shown before need forgetting, and
+        // entries added since get a place of their own.
         for (const EntryId entry : m_rows)
             m_rowOf[entry] = NotShown;
-    } else {
-        m_rowOf.assign(m_tree.EntryCount() + 1, NotShown);
+        m_rowOf.resize(m_tree.idLimit(), NotShown);
     }
     m_rows.clear();
     for (EntryId e = m_tree.FirstEntry(); e != NoEntry; e = nextShown(e, NoEntry))

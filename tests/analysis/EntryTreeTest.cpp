@@ -7,6 +7,7 @@
 #include <functional>
 
 #include <algorithm>
+#include <memory>
 #include <random>
 #include <string>
 #include <utility>
@@ -322,6 +323,179 @@ TEST(EntryTreeModelTest, LinksRowsAndPreOrderAgreeWithAReferenceAfterAddsAndSort
                 ASSERT_EQ(tree.EntryLevel(parent), levelOf[parent]);
             }
         }
+    }
+}
+
+TEST_F(EntryTreeTest, RemovedEntryLeavesItsParentAndAncestorsAndStaysGoneWhenTheIndexIsRebuilt)
+{
+    tree.removeEntry(sub);
+    EXPECT_EQ(children(docs), (std::vector{a, b}));
+    EXPECT_EQ(tree.rowOf(b), 1u) << "the later sibling moved up";
+    EXPECT_EQ(tree.size(docs), 350);
+    EXPECT_EQ(tree.size(root), 950);
+    EXPECT_EQ(tree.EntryCount(), 8u);
+    EXPECT_FALSE(tree.contains(sub));
+    EXPECT_FALSE(tree.contains(deep)) << "below a removed entry";
+    EXPECT_TRUE(tree.contains(b));
+    EXPECT_EQ(preOrder(), (std::vector{root, docs, a, b, music, x, empty, readme}));
+
+    // An entry added anywhere makes the next question rebuild the row index from the links.
+    const EntryId added = tree.addEntry(empty, 0, 5, "new");
+    EXPECT_EQ(children(docs), (std::vector{a, b}));
+    EXPECT_EQ(preOrder(), (std::vector{root, docs, a, b, music, x, empty, added, readme}));
+    expectRowIndexMatchesLinks(NoEntry);
+
+    const EntryId other = tree.addEntry(NoEntry, Directory, 0, "/other");
+    tree.removeEntry(root);
+    EXPECT_EQ(children(NoEntry), (std::vector{other}));
+    EXPECT_EQ(tree.FirstEntry(), other);
+    EXPECT_EQ(tree.rowOf(other), 0u);
+    EXPECT_EQ(tree.EntryCount(), 1u);
+}
+
+TEST_F(EntryTreeTest, ReplacedChildrenAreCopiesOfTheNewScanInItsOrder)
+{
+    EntryTree scanned;
+    const EntryId top = scanned.addEntry(NoEntry, Directory | Attribute::Unreadable, 65, "/home/ann/docs");
+    scanned.addEntry(top, 0, 10, "c");
+    const EntryId folder = scanned.addEntry(top, Directory, 55, "d");
+    const EntryId linked = scanned.addEntry(folder, 0, 55, "e");
+    scanned.setLinkFacts(linked, {1, 2, 3, 55});
+
+    tree.replaceChildren(docs, scanned, top);
+    EXPECT_FALSE(tree.contains(a));
+    EXPECT_FALSE(tree.contains(deep));
+    EXPECT_EQ(tree.name(docs), "docs") << "the folder keeps its own name";
+    EXPECT_EQ(tree.attributes(docs), Directory | Attribute::Unreadable);
+    EXPECT_EQ(tree.size(docs), 65);
+    EXPECT_EQ(tree.size(root), 1000 - 400 + 65);
+    EXPECT_EQ(tree.EntryCount(), 10u - 4 + 3);
+    ASSERT_EQ(tree.childCount(docs), 2u);
+    const EntryId c = tree.childAt(docs, 0);
+    const EntryId d = tree.childAt(docs, 1);
+    EXPECT_EQ(tree.name(c), "c");
+    EXPECT_EQ(tree.name(d), "d");
+    ASSERT_EQ(tree.childCount(d), 1u);
+    const EntryId e = tree.FirstChildEntry(d);
+    EXPECT_EQ(tree.name(e), "e");
+    EXPECT_EQ(tree.EntryPath(e), "/home/ann/docs/d/e/");
+    ASSERT_NE(tree.linkFacts(e), nullptr);
+    EXPECT_EQ(tree.linkFacts(e)->inode, 2u);
+    EXPECT_EQ(preOrder(), (std::vector{root, docs, c, d, e, music, x, empty, readme}));
+    expectRowIndexMatchesLinks(NoEntry);
+
+    tree.addEntry(empty, 0, 0, "rebuilds the index");
+    EXPECT_EQ(children(docs), (std::vector{c, d}));
+    expectRowIndexMatchesLinks(NoEntry);
+}
+
+// Random additions, removals and replaced subtrees, each checked against a plain tree of
+// names and sizes kept beside it, through row lookups, links and walks alike.
+TEST(EntryTreeChangesTest, RandomChangesKeepTheTreeTrue)
+{
+    struct Plain {
+        std::string name;
+        std::int64_t size = 0;
+        std::vector<std::unique_ptr<Plain>> children;
+    };
+    std::mt19937 random(7);
+    EntryTree tree;
+    Plain top{"/", 0, {}};
+    const EntryId root = tree.addEntry(NoEntry, Directory, 0, "/");
+    std::vector<std::pair<EntryId, Plain*>> live{{root, &top}};
+
+    const auto describe = [](auto& self, const EntryTree& t, EntryId e) -> std::string {
+        std::string text = std::string(t.name(e)) + "=" + std::to_string(t.size(e)) + "(";
+        for (std::uint32_t row = 0; row < t.childCount(e); ++row) {
+            const EntryId child = t.childAt(e, row);
+            EXPECT_EQ(t.ParentEntry(child), e);
+            EXPECT_EQ(t.rowOf(child), row);
+            text += self(self, t, child);
+        }
+        return text + ")";
+    };
+    const auto describePlain = [](auto& self, const Plain& p) -> std::string {
+        std::string text = p.name + "=" + std::to_string(p.size) + "(";
+        for (const auto& child : p.children)
+            text += self(self, *child);
+        return text + ")";
+    };
+    const auto count = [](auto& self, const Plain& p) -> std::size_t {
+        std::size_t n = 1;
+        for (const auto& child : p.children)
+            n += self(self, *child);
+        return n;
+    };
+    const auto pathTo = [&tree](EntryId e) {
+        std::vector<EntryId> path;
+        for (; e != NoEntry; e = tree.ParentEntry(e))
+            path.push_back(e);
+        return path;
+    };
+    // The plain node of every live entry, found again after each change.
+    const auto relist = [&] {
+        live.clear();
+        std::vector<std::pair<EntryId, Plain*>> pending{{root, &top}};
+        while (!pending.empty()) {
+            const auto [e, p] = pending.back();
+            pending.pop_back();
+            live.emplace_back(e, p);
+            for (std::uint32_t row = 0; row < tree.childCount(e); ++row)
+                pending.emplace_back(tree.childAt(e, row), p->children[row].get());
+        }
+    };
+    const auto addToPlainAncestors = [&](EntryId e, std::int64_t change) {
+        for (const EntryId ancestor : pathTo(tree.ParentEntry(e))) {
+            for (auto& [id, plain] : live)
+                if (id == ancestor)
+                    plain->size += change;
+        }
+    };
+    const auto pick = [&]() { return live[std::uniform_int_distribution<std::size_t>(0, live.size() - 1)(random)]; };
+
+    for (int step = 0; step < 300; ++step) {
+        const int action = std::uniform_int_distribution(0, 9)(random);
+        auto [entry, plain] = pick();
+        if (action < 5) {
+            const std::int64_t size = random() % 100;
+            const std::string name(1, static_cast<char>('a' + random() % 26));
+            tree.addEntry(entry, Directory, size, name);
+            plain->children.push_back(std::make_unique<Plain>(Plain{name, size, {}}));
+        } else if (action < 8 && entry != root) {
+            addToPlainAncestors(entry, -plain->size);
+            const EntryId parent = tree.ParentEntry(entry);
+            const std::uint32_t row = tree.rowOf(entry);
+            for (auto& [id, p] : live)
+                if (id == parent)
+                    p->children.erase(p->children.begin() + row);
+            tree.removeEntry(entry);
+        } else if (entry != root) {
+            EntryTree scanned;
+            const std::int64_t size = random() % 1000;
+            const EntryId scannedTop = scanned.addEntry(NoEntry, Directory, size, "/elsewhere");
+            std::vector<std::unique_ptr<Plain>> fresh;
+            for (int i = 0; i < 3; ++i) {
+                const std::string name(1, static_cast<char>('A' + i));
+                const EntryId child = scanned.addEntry(scannedTop, Directory, i, name);
+                scanned.addEntry(child, 0, i, "f");
+                auto copy = std::make_unique<Plain>(Plain{name, i, {}});
+                copy->children.push_back(std::make_unique<Plain>(Plain{"f", i, {}}));
+                fresh.push_back(std::move(copy));
+            }
+            addToPlainAncestors(entry, size - plain->size);
+            plain->size = size;
+            plain->children = std::move(fresh);
+            tree.replaceChildren(entry, scanned, scannedTop);
+        }
+        relist();
+        ASSERT_EQ(describe(describe, tree, root), describePlain(describePlain, top)) << "step " << step;
+        ASSERT_EQ(tree.EntryCount(), count(count, top));
+        std::size_t walked = 0;
+        for (EntryId e = tree.FirstEntry(); e != NoEntry; e = tree.NextEntry(e)) {
+            ASSERT_TRUE(tree.contains(e));
+            ++walked;
+        }
+        ASSERT_EQ(walked, tree.EntryCount());
     }
 }
 
