@@ -12,6 +12,7 @@ packages=(
   libgtest-dev
   qt6-translations-l10n
   desktop-file-utils appstream libglib2.0-bin
+  trash-cli
 )
 for option in "$@"; do
   case $option in
