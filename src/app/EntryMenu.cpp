@@ -1,17 +1,29 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/EntryMenu.h"
 
+#include "presentation/CleanupTexts.h"
+
 #include <QMenu>
 
 namespace tallyvane {
 
-QMenu* MakeEntryMenu(QWidget* parent, std::function<void(EntryMenuItem)> chosen)
+QString UserActionObjectName(int index)
+{
+    return QStringLiteral("NAction%1").arg(index + 1);
+}
+
+QMenu* MakeEntryMenu(QWidget* parent, std::function<void(EntryMenuItem)> chosen, const QStringList& actionNames,
+                     std::function<void(int)> actionChosen)
 {
     auto* menu = new QMenu(parent);
     menu->setObjectName(QStringLiteral("PmTree"));
-    const auto item = [&chosen](QMenu* into, const QString& caption, const QString& name, EntryMenuItem which) {
+    const auto item = [&chosen](QMenu* into, const QString& caption, const QString& name, EntryMenuItem which,
+                                const QKeySequence& key = {}) {
         QAction* action = into->addAction(caption);
         action->setObjectName(name);
+        action->setShortcut(key);
+        // The keys work wherever the menu's entries show: in the grid and in the treemap.
+        action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
         QObject::connect(action, &QAction::triggered, action, [chosen, which] { chosen(which); });
     };
     using enum EntryMenuItem;
@@ -31,6 +43,22 @@ QMenu* MakeEntryMenu(QWidget* parent, std::function<void(EntryMenuItem)> chosen)
     item(exports, QStringLiteral("网页(html)"), QStringLiteral("Html1"), ExportHtml);
     item(exports, QStringLiteral("富文本(RTF)"), QStringLiteral("Rtf1"), ExportRtf);
     item(exports, QStringLiteral("文本(Text)"), QStringLiteral("Text1"), ExportText);
+    menu->addSeparator();
+    item(menu, QString::fromUtf8(CleanupTrash), QStringLiteral("NTrash"), Trash, QKeySequence(Qt::Key_Delete));
+    item(menu, QString::fromUtf8(CleanupUndoTrash), QStringLiteral("NUndoTrash"), UndoTrash,
+         QKeySequence(Qt::CTRL | Qt::Key_Z));
+    item(menu, QString::fromUtf8(CleanupDelete), QStringLiteral("NDelete"), Delete,
+         QKeySequence(Qt::SHIFT | Qt::Key_Delete));
+    menu->addSeparator();
+    item(menu, QString::fromUtf8(CleanupRefresh), QStringLiteral("NRefresh"), Refresh, QKeySequence(Qt::Key_F5));
+    item(menu, QString::fromUtf8(CleanupTerminal), QStringLiteral("NTerminal"), Terminal);
+    if (!actionNames.isEmpty())
+        menu->addSeparator();
+    for (int index = 0; index < actionNames.size(); ++index) {
+        QAction* action = menu->addAction(actionNames[index]);
+        action->setObjectName(UserActionObjectName(index));
+        QObject::connect(action, &QAction::triggered, action, [actionChosen, index] { actionChosen(index); });
+    }
     return menu;
 }
 

@@ -102,6 +102,14 @@ ReportPage::ReportPage(EntryDocument& document, TImageListEx* icons, VolumeQueri
     connect(m_treemap, &TreemapView::entryClicked, m_grid, &ResultGrid::showEntry);
     connect(m_treemap, &TreemapView::contextMenuRequested, m_grid, &ResultGrid::popupMenuFor);
     connect(m_grid, &ResultGrid::focusChanged, m_treemap, &TreemapView::setOutlinedEntry);
+    // A change in place: the chart of the top shows the new sizes, the summary the space freed.
+    for (const auto change : {&EntryDocument::entryRemoved, &EntryDocument::subtreeReplaced}) {
+        connect(&document, change, this, [this, &document] {
+            showChartOf(document.tree(), document.root());
+            if (!m_volumePath.empty())
+                m_summary->ShowVolumeSummary(m_volumePath);
+        });
+    }
     page->addWidget(m_views, 1);
 
     connect(m_chooseFolderButton, &QPushButton::clicked, this, &ReportPage::chooseFolderClicked);
@@ -149,7 +157,14 @@ void ReportPage::showState(const QString& text)
 
 void ReportPage::showVolume(const std::string& path)
 {
+    m_volumePath = path;
     m_summary->ShowVolumeSummary(path);
+}
+
+void ReportPage::addEntryAction(QAction* action)
+{
+    m_grid->addAction(action);
+    m_treemap->addAction(action);
 }
 
 void ReportPage::showImportSummary(const ImportSummary& summary)

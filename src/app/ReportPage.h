@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 
+class QAction;
 class QLabel;
 class QPushButton;
 class QTabWidget;
@@ -53,6 +54,8 @@ public:
     void setTreemapScanning(bool scanning);
     // The pie chart of folder's largest parts.
     void showChartOf(const EntryTree& tree, EntryId folder);
+    // An action on the focused entry whose key works in the grid and in the treemap.
+    void addEntryAction(QAction* action);
 
 signals:
     // The treemap's pointer is over entry (NoEntry: over none).
@@ -76,6 +79,7 @@ private:
     PieChart* m_chart;
     VolumeSummaryPage* m_summary;
     TreemapView* m_treemap;
+    std::string m_volumePath; // of the summary shown
 };
 
 } // namespace tallyvane

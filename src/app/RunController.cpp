@@ -26,6 +26,10 @@ RunController::~RunController() = default;
 
 bool RunController::refuseWhileBusy()
 {
+    if (m_held) {
+        m_display.showMessage(RunMessage::CleanupBusy, {});
+        return true;
+    }
     if (!m_busy)
         return false;
     m_display.showMessage(RunMessage::Busy, {});
@@ -182,6 +186,10 @@ void RunController::tick()
 
 bool RunController::closeQuery()
 {
+    if (m_held) {
+        m_display.showMessage(RunMessage::CleanupBusy, {});
+        return false;
+    }
     // A cancelled scan counts as at rest: it only winds down.
     if (!m_busy || m_stopRequested) {
         if (!m_display.confirmExit())

@@ -63,8 +63,11 @@ public:
     bool isBusy() const { return m_busy; }
     // True from a Cancel (or the end of a run) until the next run starts.
     bool stopRequested() const { return m_stopRequested; }
-    // Shows the busy message and returns true while a run is going on.
+    // Shows the busy message and returns true while a run is going on, or while runs are held.
     bool refuseWhileBusy();
+    // While held, no run starts and the window does not close: a clean-up command is working
+    // on the tree.
+    void setHeld(bool held) { m_held = held; }
     // Seconds counted by tick() since the run began.
     std::int32_t elapsedSeconds() const { return m_elapsed; }
 
@@ -93,6 +96,7 @@ private:
     ScanOptions m_scanOptions;
     std::int32_t m_elapsed = 0;
     bool m_busy = false;
+    bool m_held = false;
     bool m_stopRequested = true;
     bool m_closeAfterRun = false;
 };

@@ -34,6 +34,15 @@ Settings Settings::load(const IniFile& file)
                    [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
     settings.HardLinksOnce = hardLinks == "once";
     settings.Exclude = file.readString("Scan", "Exclude", "");
+    for (int number = 1;; ++number) {
+        const std::string name = file.readString("Actions", "Name" + std::to_string(number), "");
+        const std::string command = file.readString("Actions", "Command" + std::to_string(number), "");
+        if (name.empty() && command.empty())
+            break;
+        if (!command.empty())
+            settings.Actions.push_back({QString::fromStdString(name.empty() ? command : name),
+                                        QString::fromStdString(command)});
+    }
     return settings;
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "analysis/ScanOptions.h"
+#include "commands/UserActions.h"
 #include "platform/IniFile.h"
 #include "presentation/GridColumns.h"
 
@@ -47,6 +48,10 @@ struct Settings {
     // [Scan] Exclude: the exclude patterns as the user typed them, separated by ";".
     std::string Exclude;
 
+    // [Actions] Name1=, Command1=, Name2=, …: the user's own actions of the pop-up menu, in
+    // their numbers' order, up to the first number with neither. One without a command is
+    // skipped; one without a name is named by its command. Set in the file only; none ship.
+    std::vector<UserAction> Actions;
     // Exclude split at ";", blanks around each pattern dropped, empty ones skipped.
     std::vector<std::string> excludeList() const;
     // What the next scan leaves out or counts once.

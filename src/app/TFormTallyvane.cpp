@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/TFormTallyvane.h"
 
+#include "analysis/CleanupTargets.h"
 #include "app/AboutPage.h"
 #include "app/ElidedLabel.h"
 #include "app/EntryMenu.h"
@@ -15,6 +16,7 @@
 #include "app/RunController.h"
 #include "app/WindowRunDisplay.h"
 #include "cli/ExportCommand.h"
+#include "commands/CleanupCommands.h"
 #include "commands/EntryCommands.h"
 #include "commands/FileManagerCommands.h"
 #include "commands/MessageBoxes.h"
@@ -95,8 +97,14 @@ void TFormTallyvane::FormCreate(Settings settings, const ExportOptions& commandL
     m_pages->addWidget(m_reportPage);
     m_pages->addWidget(m_optionsPage);
     m_pages->addWidget(m_aboutPage);
-    m_popupMenu = MakeEntryMenu(this, [this](EntryMenuItem item) { runMenuItem(item); });
+    QStringList actionNames;
+    for (const UserAction& action : settings.Actions)
+        actionNames.append(action.name);
+    m_popupMenu = MakeEntryMenu(
+        this, [this](EntryMenuItem item) { runMenuItem(item); }, actionNames,
+        [this](int index) { guarded([this, index] { runUserAction(index); }); });
     grid().setPopupMenu(m_popupMenu);
+    connect(m_popupMenu, &QMenu::aboutToShow, this, &TFormTallyvane::updateCleanupItems);
     setCentralWidget(m_pages);
     buildStatusBar();
     Timer1.setInterval(1000);
@@ -109,6 +117,25 @@ void TFormTallyvane::FormCreate(Settings settings, const ExportOptions& commandL
                                                       Timer1, m_services.messages);
     m_run = new RunController(m_document, m_services.fileSystem, *m_runDisplay, m_services.memoryReserve, this);
     connect(m_run, &RunController::runEnded, this, &TFormTallyvane::runEnded);
+    m_cleanup = new CleanupCommands(
+        m_document,
+        CleanupServices{m_services.fileSystem, m_services.desktop, m_services.messages, m_services.dataHome + "/Trash"},
+        this);
+    m_cleanup->setActions(settings.Actions);
+    connect(m_cleanup, &CleanupCommands::progressText, m_statusPanel, &QLabel::setText);
+    connect(m_cleanup, &CleanupCommands::busyChanged, this, [this](bool busy) {
+        m_run->setHeld(busy);
+        m_reportPage->setScanning(busy);
+        if (!busy)
+            grid().vtsFocusChanged(grid().FocusedEntry()); // the status line shows the entry again
+        updateCleanupItems();
+    });
+    // The keys of the items work wherever the entries show.
+    for (QAction* action : m_popupMenu->actions()) {
+        if (!action->shortcut().isEmpty())
+            m_reportPage->addEntryAction(action);
+    }
+    connect(&grid(), &ResultGrid::focusChanged, this, &TFormTallyvane::updateCleanupItems);
     m_options = std::make_unique<OptionsController>(std::move(settings), m_services.settingsPath, *m_optionsPage,
                                                     grid(), *m_run);
     connectPages();
@@ -208,7 +235,9 @@ void TFormTallyvane::runMenuItem(EntryMenuItem item)
         {LargestFile, &TFormTallyvane::NFindMaxClick},  {ExpandAll, &TFormTallyvane::NExpClick},
         {CollapseAll, &TFormTallyvane::NCollapseClick}, {CountRows, &TFormTallyvane::NCountClick},
         {ExportHtml, &TFormTallyvane::Html1Click},      {ExportRtf, &TFormTallyvane::Rtf1Click},
-        {ExportText, &TFormTallyvane::Text1Click},
+        {ExportText, &TFormTallyvane::Text1Click},      {Trash, &TFormTallyvane::NTrashClick},
+        {UndoTrash, &TFormTallyvane::NUndoTrashClick},  {Delete, &TFormTallyvane::NDeleteClick},
+        {Refresh, &TFormTallyvane::NRefreshClick},      {Terminal, &TFormTallyvane::NTerminalClick},
     };
     for (const auto& [which, handler] : handlers) {
         if (which == item)
@@ -233,6 +262,7 @@ void TFormTallyvane::BTNRunClick()
 
 void TFormTallyvane::runEnded(bool closeNow)
 {
+    updateCleanupItems();
     if (m_pages->currentWidget() != m_reportPage)
         m_pages->setCurrentWidget(m_reportPage);
     if (closeNow) {
@@ -243,7 +273,10 @@ void TFormTallyvane::runEnded(bool closeNow)
 
 void TFormTallyvane::BTNCancelClick()
 {
-    m_run->cancel();
+    if (m_cleanup->isBusy())
+        m_cleanup->cancel();
+    else
+        m_run->cancel();
 }
 
 void TFormTallyvane::Timer1Timer()
@@ -460,6 +493,68 @@ void TFormTallyvane::Rtf1Click()
 void TFormTallyvane::Text1Click()
 {
     m_commands->SaveReport(ReportFormat::Text);
+}
+
+CleanupCommands* TFormTallyvane::idleCleanup()
+{
+    if (m_run->refuseWhileBusy())
+        return nullptr;
+    m_cleanup->setScanOptions(m_run->scanOptions());
+    return m_cleanup;
+}
+
+void TFormTallyvane::updateCleanupItems()
+{
+    const CleanupTargets targets = CleanupTargetsOf(m_document, grid().FocusedEntry());
+    const bool idle = !m_run->isBusy() && !m_cleanup->isBusy();
+    const auto enable = [this](const char* name, bool enabled) {
+        if (QAction* action = m_popupMenu->findChild<QAction*>(QLatin1StringView(name)))
+            action->setEnabled(enabled);
+    };
+    enable("NTrash", idle && targets.removable);
+    enable("NDelete", idle && targets.removable);
+    enable("NUndoTrash", idle && m_cleanup->canUndoTrash() && !m_document.isImported());
+    enable("NRefresh", idle && targets.onThisMachine);
+    enable("NTerminal", targets.onThisMachine);
+    for (int index = 0; index < static_cast<int>(m_cleanup->actions().size()); ++index) {
+        if (QAction* action = m_popupMenu->findChild<QAction*>(UserActionObjectName(index)))
+            action->setEnabled(idle && targets.onThisMachine);
+    }
+}
+
+void TFormTallyvane::NTrashClick()
+{
+    if (CleanupCommands* cleanup = idleCleanup())
+        cleanup->moveToTrash(grid().FocusedEntry());
+}
+
+void TFormTallyvane::NUndoTrashClick()
+{
+    if (CleanupCommands* cleanup = idleCleanup())
+        cleanup->undoTrash();
+}
+
+void TFormTallyvane::NDeleteClick()
+{
+    if (CleanupCommands* cleanup = idleCleanup())
+        cleanup->deletePermanently(grid().FocusedEntry());
+}
+
+void TFormTallyvane::NRefreshClick()
+{
+    if (CleanupCommands* cleanup = idleCleanup())
+        cleanup->refresh(grid().FocusedEntry());
+}
+
+void TFormTallyvane::NTerminalClick()
+{
+    m_cleanup->openTerminal(grid().FocusedEntry());
+}
+
+void TFormTallyvane::runUserAction(int index)
+{
+    if (CleanupCommands* cleanup = idleCleanup())
+        cleanup->runAction(static_cast<std::size_t>(index), grid().FocusedEntry());
 }
 
 void TFormTallyvane::BTNAddRegClick()

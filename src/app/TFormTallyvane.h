@@ -20,6 +20,7 @@ class QStackedWidget;
 namespace tallyvane {
 
 class AboutPage;
+class CleanupCommands;
 class ElidedLabel;
 class EntryCommands;
 class MainToolbar;
@@ -82,12 +83,20 @@ public:
     void Html1Click();
     void Rtf1Click();
     void Text1Click();
+    // The clean-up items, each on the focused entry.
+    void NTrashClick();
+    void NUndoTrashClick();
+    void NDeleteClick();
+    void NRefreshClick();
+    void NTerminalClick();
+    void runUserAction(int index);
 
     // The file-manager entry.
     void BTNAddRegClick();
     void BTNDelRegClick();
 
     RunController& run() { return *m_run; }
+    CleanupCommands& cleanup() { return *m_cleanup; }
     ResultGrid& grid();
     const EntryDocument& document() const { return m_document; }
     const Settings& options() const;
@@ -110,6 +119,11 @@ private:
     void takeCommandLine(const ExportOptions& commandLine);
     void runEnded(bool closeNow);
     void chooseFolder(const std::string& path);
+    // The clean-up items on for the focused entry when they can act on it now.
+    void updateCleanupItems();
+    // The clean-up commands, with the scan options in force, unless a run or another clean-up
+    // goes on (the user is told); null then.
+    CleanupCommands* idleCleanup();
     // True for a file that is not a folder and is named like an ncdu export (".json").
     bool isScanExport(const std::string& path) const;
     // Runs a handler the user started; an error it raises goes to the application's error box.
@@ -123,6 +137,7 @@ private:
     std::unique_ptr<WindowRunDisplay> m_runDisplay;
     std::unique_ptr<OptionsController> m_options;
     RunController* m_run = nullptr;
+    CleanupCommands* m_cleanup = nullptr;
     std::string m_startPath;   // the command-line folder, analysed once the window shows
     std::string m_startImport; // the command-line ncdu export, imported once the window shows
     bool m_closeAfterRun = false;

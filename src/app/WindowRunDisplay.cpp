@@ -6,6 +6,7 @@
 #include "commands/MessageBoxes.h"
 #include "platform/FileNames.h"
 #include "presentation/ElapsedTime.h"
+#include "presentation/CleanupTexts.h"
 #include "presentation/MessageTexts.h"
 #include "presentation/ScanTexts.h"
 #include "presentation/VolumeSummary.h"
@@ -30,6 +31,9 @@ void WindowRunDisplay::showMessage(RunMessage message, const std::string& path)
     switch (message) {
     case RunMessage::Busy:
         m_messages.show(QString::fromUtf8(MsgBusy), caption, MessageIcon::Error);
+        break;
+    case RunMessage::CleanupBusy:
+        m_messages.show(QString::fromUtf8(CleanupBusy), caption, MessageIcon::Error);
         break;
     case RunMessage::SelectFolder:
         m_messages.show(QString::fromUtf8(MsgSelectFolder), caption, MessageIcon::Warning);

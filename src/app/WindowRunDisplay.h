@@ -20,6 +20,7 @@ class ReportPage;
 // Why a run did not start, or what went wrong in it.
 enum class RunMessage {
     Busy,         // a run is going on; it must be cancelled first
+    CleanupBusy,  // a clean-up command is going on: a delete, a refresh, an action
     SelectFolder, // no folder was chosen
     OpenError,    // the folder cannot be opened (path: the folder)
     ScanError,    // the scan failed, in practice for want of memory (path: the folder, with a separator)

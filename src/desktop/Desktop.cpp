@@ -1,11 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "desktop/Desktop.h"
 
+#include "platform/ChildProcess.h"
 #include "platform/FileNames.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDesktopServices>
+
+#include <cerrno>
+#include <cstdlib>
 
 namespace tallyvane {
 namespace {
@@ -46,6 +50,15 @@ void QtDesktop::showFolder(const std::string& folder)
 bool QtDesktop::showItemProperties(const std::string& path)
 {
     return callFileManager(QStringLiteral("ShowItemProperties"), path);
+}
+
+int QtDesktop::openTerminal(const std::string& folder)
+{
+    const int error = StartDetached({"x-terminal-emulator"}, folder);
+    if (error != ENOENT)
+        return error;
+    const char* terminal = std::getenv("TERMINAL");
+    return terminal && *terminal ? StartDetached({terminal}, folder) : ENOENT;
 }
 
 } // namespace tallyvane

@@ -22,6 +22,9 @@ public:
     virtual void showFolder(const std::string& folder) = 0;
     // Asks the file manager to show the properties of path; false when none answered.
     virtual bool showItemProperties(const std::string& path) = 0;
+    // Opens the user's terminal in folder: x-terminal-emulator, else the program $TERMINAL
+    // names. 0, or the errno why neither could start (ENOENT: there is none).
+    virtual int openTerminal(const std::string& folder) = 0;
 };
 
 // The freedesktop desktop: the file manager's D-Bus interface, and the default handlers for
@@ -32,6 +35,7 @@ public:
     bool openFile(const std::string& path) override;
     void showFolder(const std::string& folder) override;
     bool showItemProperties(const std::string& path) override;
+    int openTerminal(const std::string& folder) override;
 };
 
 } // namespace tallyvane

@@ -22,6 +22,13 @@ EntryModel::EntryModel(const EntryDocument& document, TImageListEx* icons, QObje
     connect(&document, &EntryDocument::treeAboutToBeSorted, this,
             [this] { emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint); });
     connect(&document, &EntryDocument::treeSorted, this, [this] { finishLayout(); });
+    // An entry removed or a subtree replaced: the rows shown are laid out again, which costs
+    // the rows shown and not the tree.
+    for (const auto change : {&EntryDocument::entryAboutToBeRemoved, &EntryDocument::subtreeAboutToBeReplaced})
+        connect(&document, change, this,
+                [this] { emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint); });
+    for (const auto change : {&EntryDocument::entryRemoved, &EntryDocument::subtreeReplaced})
+        connect(&document, change, this, [this] { finishLayout(); });
     layOutRows();
 }
 

@@ -25,8 +25,8 @@ class TImageListEx;
 // shown entries in order and each entry's row (4 bytes per entry each at most). An entry a scan
 // marked (Attribute::ScanMarks) shows its name and cells in grey, its reason as a tooltip.
 //
-// The model follows the document: a new tree resets it, a sort moves its rows in one layout
-// change.
+// The model follows the document: a new tree resets it; a sort, a removal or a replaced subtree
+// moves its rows in one layout change.
 class EntryModel final : public QAbstractTableModel {
     Q_OBJECT
 

@@ -87,6 +87,18 @@ ResultGrid::ResultGrid(const EntryDocument& document, TImageListEx* icons, QWidg
         connect(&document, change, this, [this] { m_syncing = true; });
     for (const auto change : {&EntryDocument::treeReplaced, &EntryDocument::treeSorted})
         connect(&document, change, this, [this] { m_syncing = false; });
+    connect(&document, &EntryDocument::entryAboutToBeRemoved, this, [this](EntryId entry) {
+        m_syncing = true;
+        m_focusAfterChange = survivorOf(m_focused, entry);
+        m_selectionAfterChange = survivorOf(m_selected, entry);
+    });
+    connect(&document, &EntryDocument::subtreeAboutToBeReplaced, this, [this](EntryId folder) {
+        m_syncing = true;
+        m_focusAfterChange = tree().IsBelow(m_focused, folder) ? folder : m_focused;
+        m_selectionAfterChange = tree().IsBelow(m_selected, folder) ? folder : m_selected;
+    });
+    for (const auto change : {&EntryDocument::entryRemoved, &EntryDocument::subtreeReplaced})
+        connect(&document, change, this, &ResultGrid::followChange);
     // A double-click on a name opens or closes the folder.
     connect(this, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
         const EntryId entry = EntryModel::entryOf(index);
@@ -126,6 +138,34 @@ void ResultGrid::forgetEntries()
     m_focused = NoEntry;
     m_selected = NoEntry;
     m_pendingFocus = m_pendingSelection = m_focusReportPending = false;
+}
+
+EntryId ResultGrid::survivorOf(EntryId held, EntryId removed) const
+{
+    if (held != removed && !tree().IsBelow(held, removed))
+        return held;
+    // The row that takes the removed one's place, else the one above it, else its folder.
+    if (const EntryId next = tree().NextSiblingEntry(removed); next != NoEntry)
+        return next;
+    const EntryId parent = tree().ParentEntry(removed);
+    const std::uint32_t row = tree().rowOf(removed);
+    return row > 0 ? tree().childAt(parent, row - 1) : parent;
+}
+
+void ResultGrid::followChange()
+{
+    m_syncing = false;
+    m_focused = m_focusAfterChange;
+    m_selected = m_selectionAfterChange;
+    m_pendingFocus = true;
+    m_pendingSelection = true;
+    if (m_updateDepth > 0) {
+        m_focusReportPending = true;
+        return;
+    }
+    syncView();
+    // Reported even when the same entry keeps the focus: its size and path text may have changed.
+    vtsFocusChanged(m_focused);
 }
 
 void ResultGrid::FocusEntry(EntryId entry)

@@ -129,6 +129,12 @@ private:
     void showSortMark();
     EntryId lastChild(EntryId entry) const;
     void forgetEntries();
+    // The entry that keeps held's place when removed leaves the tree: held itself unless it
+    // goes too, else the row after removed, the row before it or its folder.
+    EntryId survivorOf(EntryId held, EntryId removed) const;
+    // After an entry was removed or a subtree replaced: focus and selection go where they were
+    // put, and the focus is reported.
+    void followChange();
 
     const EntryDocument& m_document;
     EntryModel* m_model;
@@ -145,6 +151,9 @@ private:
     bool m_pendingSelection = false;
     bool m_focusReportPending = false;
     bool m_syncing = false; // the grid itself changes the view: not a user's action
+    // Where focus and selection go once the tree's change is done.
+    EntryId m_focusAfterChange = NoEntry;
+    EntryId m_selectionAfterChange = NoEntry;
 
     QString m_searchText;
     QElapsedTimer m_searchClock;

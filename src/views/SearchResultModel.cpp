@@ -13,6 +13,13 @@ void SearchResultModel::setRows(std::vector<Row> rows)
     endResetModel();
 }
 
+void SearchResultModel::updateRows(const std::function<bool(Row&)>& update)
+{
+    beginResetModel();
+    std::erase_if(m_rows, [&update](Row& row) { return !update(row); });
+    endResetModel();
+}
+
 int SearchResultModel::rowCount(const QModelIndex& parent) const
 {
     return parent.isValid() ? 0 : static_cast<int>(m_rows.size());

@@ -6,6 +6,7 @@
 #include <QAbstractTableModel>
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace tallyvane {
@@ -29,6 +30,8 @@ public:
     using QAbstractTableModel::QAbstractTableModel;
 
     void setRows(std::vector<Row> rows);
+    // Keeps the rows for which update returns true, as update leaves them, in their order.
+    void updateRows(const std::function<bool(Row&)>& update);
     EntryId entryAt(int row) const { return m_rows[static_cast<std::size_t>(row)].entry; }
 
     int rowCount(const QModelIndex& parent = {}) const override;

@@ -30,6 +30,8 @@ SearchWindow::SearchWindow(const EntryDocument& document, QWidget* parent)
     setWindowTitle(QStringLiteral("搜索"));
     // The results name entries of the tree about to go.
     connect(&document, &EntryDocument::treeAboutToBeReplaced, this, &SearchWindow::clearResults);
+    for (const auto change : {&EntryDocument::entryRemoved, &EntryDocument::subtreeReplaced})
+        connect(&document, change, this, &SearchWindow::followChange);
     m_pattern->setObjectName(QStringLiteral("pattern"));
     m_pattern->setPlaceholderText(QStringLiteral("名称的一部分，或通配符如 *.txt"));
     m_searchButton->setObjectName(QStringLiteral("search"));
@@ -99,6 +101,24 @@ void SearchWindow::clearResults()
     m_model->setRows({});
     m_status->clear();
     setSearchable(false);
+}
+
+void SearchWindow::followChange()
+{
+    if (!m_folder)
+        return;
+    if (*m_folder != NoEntry && !m_tree.contains(*m_folder)) {
+        clearResults();
+        return;
+    }
+    // What left the tree leaves the results; what stays shows its size now.
+    m_model->updateRows([this](SearchResultModel::Row& row) {
+        if (!m_tree.contains(row.entry))
+            return false;
+        row.size = m_tree.size(row.entry);
+        row.sizeText = QString::fromStdString(SizeToText(row.size));
+        return true;
+    });
 }
 
 void SearchWindow::search()

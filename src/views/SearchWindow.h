@@ -50,6 +50,8 @@ signals:
 
 private:
     void search();
+    // After an entry was removed or a subtree replaced.
+    void followChange();
     void choose(const QModelIndex& index);
     void setSearchable(bool searchable);
 

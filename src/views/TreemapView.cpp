@@ -72,6 +72,10 @@ void TreemapView::setDocument(const EntryDocument* document)
         // Children are laid out by size whatever their order, so a sort keeps the picture.
         connect(document, &EntryDocument::treeReplaced, this, &TreemapView::releaseTree);
         connect(document, &EntryDocument::treeSorted, this, &TreemapView::releaseTree);
+        for (const auto change : {&EntryDocument::entryAboutToBeRemoved, &EntryDocument::subtreeAboutToBeReplaced})
+            connect(document, change, this, &TreemapView::holdTree);
+        for (const auto change : {&EntryDocument::entryRemoved, &EntryDocument::subtreeReplaced})
+            connect(document, change, this, &TreemapView::redrawChangedTree);
     }
     startWorker();
 }
@@ -96,6 +100,23 @@ void TreemapView::releaseTree()
 {
     if (--m_treeHeld == 0 && m_pending)
         startWorker();
+}
+
+void TreemapView::redrawChangedTree()
+{
+    // The sizes changed along the way up: the picture and the legend are drawn again, from the
+    // top when the zoomed folder itself left the tree.
+    if (m_root != NoEntry && !m_tree->contains(m_root)) {
+        m_root = NoEntry;
+        m_zoomOutButton->setEnabled(false);
+        emit zoomChanged(NoEntry);
+    }
+    if (m_focused != NoEntry && !m_tree->contains(m_focused))
+        m_focused = NoEntry;
+    setHovered(NoEntry);
+    m_legendValid = false;
+    m_pending = true;
+    releaseTree();
 }
 
 void TreemapView::forgetTree()

@@ -104,6 +104,9 @@ private:
     void paintLegend(QPainter& painter, const QRect& area) const;
     void holdTree();
     void releaseTree();
+    // After an entry was removed or a subtree replaced: what pointed into the part that went
+    // lets go, and the map is drawn again.
+    void redrawChangedTree();
 
     const EntryDocument* m_document = nullptr;
     const EntryTree* m_tree = nullptr;

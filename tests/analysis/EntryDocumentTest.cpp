@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "analysis/CleanupTargets.h"
 #include "analysis/EntryDocument.h"
 
 #include <gtest/gtest.h>
@@ -88,6 +89,65 @@ TEST_F(EntryDocumentTest, ReplacedSubtreeTakesTheNewScanAndItsPlaceBySize)
     EXPECT_EQ(tree().size(document.root()), 1650);
     EXPECT_NE(named(mid, "grown"), NoEntry);
     EXPECT_EQ(named(mid, "a"), NoEntry);
+}
+
+TEST_F(EntryDocumentTest, CleanupTargetsSpareTheScannedFolderAndAnImportedScan)
+{
+    const EntryId root = document.root();
+    const EntryId mid = named(root, "mid");
+    const EntryId a = named(mid, "a");
+
+    const CleanupTargets file = CleanupTargetsOf(document, a);
+    EXPECT_EQ(file.path, "/data/mid/a");
+    EXPECT_EQ(file.folder, "/data/mid");
+    EXPECT_EQ(file.refreshFolder, mid);
+    EXPECT_TRUE(file.removable);
+
+    const CleanupTargets top = CleanupTargetsOf(document, root);
+    EXPECT_EQ(top.path, "/data");
+    EXPECT_EQ(top.refreshFolder, root);
+    EXPECT_TRUE(top.onThisMachine);
+    EXPECT_FALSE(top.removable) << "the scanned folder itself";
+
+    document.removeEntry(a);
+    EXPECT_FALSE(CleanupTargetsOf(document, a).onThisMachine) << "an entry no longer in the tree";
+
+    EntryTree imported;
+    const EntryId importedRoot = imported.addEntry(NoEntry, Directory, 1, "/elsewhere");
+    imported.addEntry(importedRoot, 0, 1, "f");
+    document.replaceTree(imported, SortKey::Size, SortDirection::Descending, ImportedScan{});
+    const CleanupTargets remote = CleanupTargetsOf(document, tree().FirstChildEntry(document.root()));
+    EXPECT_FALSE(remote.onThisMachine);
+    EXPECT_FALSE(remote.removable);
+}
+
+TEST_F(EntryDocumentTest, TotalsCountTheSubtreeAndPathsFindTheirEntries)
+{
+    const EntryId root = document.root();
+    const SubtreeTotals all = TotalsOf(tree(), root);
+    EXPECT_EQ(all.files, 4u);
+    EXPECT_EQ(all.folders, 3u);
+    EXPECT_EQ(all.bytes, 1050);
+    const SubtreeTotals one = TotalsOf(tree(), named(root, "small"));
+    EXPECT_EQ(one.files, 1u);
+    EXPECT_EQ(one.folders, 0u);
+
+    const EntryId mid = named(root, "mid");
+    const struct {
+        std::string_view path;
+        EntryId expected;
+    } cases[] = {
+        {"/data", root}, {"/data/mid", mid}, {"/data/mid/b", named(mid, "b")}, {"/data/mid/c", NoEntry},
+        {"/datamid", NoEntry}, {"/other/mid", NoEntry}, {"/data/small/x", NoEntry},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FindEntryByPath(tree(), c.path), c.expected) << c.path;
+
+    EntryTree atTop;
+    const EntryId slash = atTop.addEntry(NoEntry, Directory, 0, "/");
+    const EntryId etc = atTop.addEntry(slash, Directory, 0, "etc");
+    EXPECT_EQ(FindEntryByPath(atTop, "/"), slash);
+    EXPECT_EQ(FindEntryByPath(atTop, "/etc"), etc);
 }
 
 } // namespace

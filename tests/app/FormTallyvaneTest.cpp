@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "analysis/CleanupTargets.h"
 #include "app/ElidedLabel.h"
 #include "app/FolderPicker.h"
 #include "app/RunController.h"
@@ -6,6 +7,7 @@
 #include "app/TFormTallyvane.h"
 #include "app/ToolbarButton.h"
 #include "cli/ExportCommand.h"
+#include "commands/CleanupCommands.h"
 #include "commands/MessageBoxes.h"
 #include "commands/SaveDialog.h"
 #include "desktop/Desktop.h"
@@ -36,7 +38,9 @@
 #include <QDropEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMimeData>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -50,9 +54,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/mount.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -129,7 +136,14 @@ public:
         propertiesAsked.push_back(path);
         return fileManagerAnswers;
     }
+    int openTerminal(const std::string& folder) override
+    {
+        terminalsOpened.push_back(folder);
+        return terminalError;
+    }
     QList<QUrl> opened;
+    std::vector<std::string> terminalsOpened;
+    int terminalError = 0;
     std::vector<std::string> filesOpened;
     std::vector<std::string> foldersShown;
     std::vector<std::string> propertiesAsked;
@@ -1338,6 +1352,253 @@ TEST_F(FormTest, AFailedWriteBackAtStartEndsTheCreationStepsButTheWindowOpens)
     EXPECT_TRUE(form->run().folder().empty()) << "the later creation steps are skipped";
     EXPECT_EQ(text(*form, "LabVer"), "版本 $V$");
     EXPECT_EQ(readIni(), "; hand-written settings, longer than the disk will take\n[Col]\nC3=0\n");
+}
+
+// The clean-up items: each works on the disk off the UI thread, then the tree is made true in
+// place and every view follows.
+class CleanupTest : public FormTest {
+protected:
+    static void settleCleanup(TFormTallyvane& form)
+    {
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(QTest::qWaitFor([&form] { return !form.cleanup().isBusy(); }, 1'200'000))
+            << "the clean-up never ended";
+    }
+    EntryId entryAt(TFormTallyvane& form, const std::string& relative) const
+    {
+        return FindEntryByPath(form.grid().tree(), relative.empty() ? folders.path() : folders.pathOf(relative));
+    }
+    static bool exists(const std::string& path)
+    {
+        struct stat facts {};
+        return ::lstat(path.c_str(), &facts) == 0;
+    }
+    static bool enabled(TFormTallyvane& form, const char* item)
+    {
+        return child<QAction>(form, item)->isEnabled();
+    }
+    // The grid's rows as they show: each name indented by its level.
+    static std::vector<std::string> rows(TFormTallyvane& form)
+    {
+        const EntryModel& model = form.grid().entryModel();
+        std::vector<std::string> shown;
+        for (int row = 0; row < model.rowCount(); ++row) {
+            const EntryId entry = EntryModel::entryOf(model.index(row, 0));
+            shown.push_back(std::string(2 * static_cast<std::size_t>(form.grid().tree().EntryLevel(entry)), ' ')
+                            + std::string(form.grid().tree().name(entry)));
+        }
+        return shown;
+    }
+};
+
+TEST_F(CleanupTest, TrashUndoAndDeleteChangeTheDiskAndTheTreeInPlace)
+{
+    auto form = makeForm();
+    analyse(*form, folders.path());
+    ResultGrid& grid = form->grid();
+    const EntryTree& tree = grid.tree();
+    const EntryId root = tree.FirstEntry();
+    grid.ExpandEntry(entryAt(*form, "music"));
+    grid.showEntry(entryAt(*form, "music/live"));
+    EXPECT_EQ(rows(*form), (std::vector<std::string>{folders.path(), "  music", "    live", "    a.ogg", "  notes.txt"}));
+
+    form->NTrashClick();
+    settleCleanup(*form);
+    EXPECT_TRUE(messages.shown.empty());
+    EXPECT_FALSE(exists(folders.pathOf("music/live")));
+    EXPECT_TRUE(exists(settings.pathOf("data/Trash/files/live/b.ogg")));
+    EXPECT_EQ(rows(*form), (std::vector<std::string>{folders.path(), "  music", "    a.ogg", "  notes.txt"}));
+    EXPECT_EQ(grid.FocusedEntry(), entryAt(*form, "music/a.ogg")) << "the next row takes the focus";
+    EXPECT_EQ(tree.size(entryAt(*form, "music")), 3000);
+    EXPECT_EQ(tree.size(root), 4000);
+    EXPECT_EQ(tree.EntryCount(), 4u);
+    EXPECT_EQ(text(*form, "spSkinStatusPanel1"), QString::fromStdString(folders.pathOf("music/a.ogg")));
+    EXPECT_TRUE(enabled(*form, "NUndoTrash"));
+
+    form->NUndoTrashClick();
+    settleCleanup(*form);
+    EXPECT_TRUE(exists(folders.pathOf("music/live/b.ogg")));
+    EXPECT_EQ(tree.size(root), 10000) << "the folder it went back to was scanned again";
+    EXPECT_EQ(rows(*form), (std::vector<std::string>{folders.path(), "  music", "    live", "    a.ogg", "  notes.txt"}));
+    EXPECT_FALSE(enabled(*form, "NUndoTrash")) << "nothing left to undo";
+
+    grid.showEntry(entryAt(*form, "notes.txt"));
+    messages.answers = {false};
+    form->NDeleteClick();
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0],
+              (Message{QString::fromStdString("确定要永久删除下面的项目吗？删除后无法恢复。\r" + folders.pathOf("notes.txt")
+                                              + "\r其中有 1 个文件、0 个文件夹，共 " + SizeToText(1000) + "。"),
+                       "提示信息", MessageIcon::Question}));
+    EXPECT_TRUE(exists(folders.pathOf("notes.txt"))) << "answered no";
+
+    grid.showEntry(entryAt(*form, "music"));
+    messages.answers = {true};
+    form->NDeleteClick();
+    EXPECT_TRUE(messages.shown.back().text.contains(QStringLiteral("其中有 2 个文件、2 个文件夹")));
+    settleCleanup(*form);
+    EXPECT_FALSE(exists(folders.pathOf("music")));
+    EXPECT_EQ(rows(*form), (std::vector<std::string>{folders.path(), "  notes.txt"}));
+    EXPECT_EQ(grid.FocusedEntry(), entryAt(*form, "notes.txt"));
+    EXPECT_EQ(tree.size(root), 1000);
+    EXPECT_EQ(child<PieChart>(*form, "ChartDict")->slices().size(), 1u) << "the chart follows";
+}
+
+TEST_F(CleanupTest, TheScannedFolderAndAnImportedScanCannotBeCleanedUp)
+{
+    auto form = makeForm();
+    analyse(*form, folders.path());
+    form->grid().showEntry(form->grid().tree().FirstEntry());
+    QMenu* menu = child<QMenu>(*form, "PmTree");
+    emit menu->aboutToShow();
+    EXPECT_FALSE(enabled(*form, "NTrash"));
+    EXPECT_FALSE(enabled(*form, "NDelete"));
+    EXPECT_TRUE(enabled(*form, "NRefresh"));
+    EXPECT_TRUE(enabled(*form, "NTerminal"));
+    form->NTrashClick();
+    form->NDeleteClick();
+    EXPECT_FALSE(form->cleanup().isBusy());
+    EXPECT_TRUE(exists(folders.path()));
+
+    const std::string json = settings.pathOf("scan.json");
+    std::ofstream(json) << R"([1,2,{},[{"name":"/srv"},{"name":"a","asize":1,"dsize":4096}]])";
+    form->run().startImport(json);
+    settle(*form);
+    form->grid().showEntry(form->grid().tree().FirstChildEntry(form->grid().tree().FirstEntry()));
+    emit menu->aboutToShow();
+    for (const char* item : {"NTrash", "NDelete", "NUndoTrash", "NRefresh", "NTerminal"})
+        EXPECT_FALSE(enabled(*form, item)) << item;
+}
+
+TEST_F(CleanupTest, RefreshReplacesTheFolderWithWhatIsOnTheDiskNowAndAFileRefreshesItsFolder)
+{
+    auto form = makeForm();
+    analyse(*form, folders.path());
+    ResultGrid& grid = form->grid();
+    const EntryTree& tree = grid.tree();
+    folders.makeFile("music/live/new.flac", 20000);
+    ::unlink(folders.pathOf("music/a.ogg").c_str());
+    grid.ExpandEntry(entryAt(*form, "music"));
+    grid.showEntry(entryAt(*form, "music/a.ogg"));
+
+    form->NRefreshClick();
+    settleCleanup(*form);
+    EXPECT_EQ(entryAt(*form, "music/a.ogg"), NoEntry);
+    EXPECT_EQ(tree.size(entryAt(*form, "music/live/new.flac")), 20000);
+    EXPECT_EQ(tree.size(entryAt(*form, "music")), 26000);
+    EXPECT_EQ(tree.size(tree.FirstEntry()), 27000);
+    EXPECT_EQ(grid.FocusedEntry(), entryAt(*form, "music")) << "the focus was inside the replaced subtree";
+    EXPECT_TRUE(grid.IsExpanded(entryAt(*form, "music")));
+    EXPECT_EQ(rows(*form), (std::vector<std::string>{folders.path(), "  music", "    live", "  notes.txt"}));
+}
+
+TEST_F(CleanupTest, OwnActionsRunWithoutAShellShowTheirOutputAndRefreshTheEntry)
+{
+    folders.makeFolder("-odd \"name\"\nhere");
+    writeIni("[Actions]\nName1=Show\nCommand1=printf '%s|' %p %n \"%d/x y\" 100%%\n"
+             "Name2=Make\nCommand2=touch made\nName3=\nCommand3=\nName4=Broken\nCommand4=echo \"open\n");
+    auto form = makeForm();
+    analyse(*form, folders.path());
+    EXPECT_EQ(child<QAction>(*form, "NAction1")->text(), "Show");
+    EXPECT_EQ(child<QAction>(*form, "NAction2")->text(), "Make");
+    EXPECT_EQ(form->findChild<QAction*>(QStringLiteral("NAction3")), nullptr) << "the list ends at an empty number";
+
+    const std::string odd = folders.pathOf("-odd \"name\"\nhere");
+    form->grid().showEntry(entryAt(*form, "-odd \"name\"\nhere"));
+    form->runUserAction(0);
+    settleCleanup(*form);
+    auto* output = form->findChild<QPlainTextEdit*>(QStringLiteral("output"));
+    ASSERT_NE(output, nullptr);
+    EXPECT_EQ(output->toPlainText(),
+              QString::fromStdString(odd + "|-odd \"name\"\nhere|" + odd + "/x y|100%|"));
+    EXPECT_EQ(output->parent()->findChild<QLabel*>(QStringLiteral("status"))->text(), "“Show”已结束，退出状态 0。");
+    output->window()->close();
+
+    form->runUserAction(1);
+    settleCleanup(*form);
+    EXPECT_NE(entryAt(*form, "-odd \"name\"\nhere/made"), NoEntry) << "the entry was refreshed";
+}
+
+TEST_F(CleanupTest, TheTerminalOpensInTheFolderOrSaysThereIsNone)
+{
+    auto form = makeForm();
+    analyse(*form, folders.path());
+    form->grid().showEntry(entryAt(*form, "notes.txt"));
+    form->NTerminalClick();
+    EXPECT_EQ(desktop.terminalsOpened, std::vector<std::string>{folders.path()});
+    desktop.terminalError = ENOENT;
+    form->NTerminalClick();
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_TRUE(messages.shown[0].text.startsWith(QStringLiteral("找不到终端程序。")));
+}
+
+// A delete stopped by a mount inside the folder: the box names it, what went leaves the tree,
+// what is left stays with its true size.
+TEST_F(CleanupTest, APartialDeleteLeavesTheTreeTrueAndSaysWhatStoppedIt)
+{
+    FixtureTree outside;
+    outside.makeFile("keep", 5000);
+    folders.makeFolder("music/mnt");
+    if (::mount(outside.path().c_str(), folders.pathOf("music/mnt").c_str(), nullptr, MS_BIND, nullptr) != 0)
+        GTEST_SKIP() << "bind mounts are not permitted here (needs root)";
+    struct Unmount {
+        std::string path;
+        ~Unmount() { ::umount2(path.c_str(), MNT_DETACH); }
+    } unmount{folders.pathOf("music/mnt")};
+
+    auto form = makeForm();
+    analyse(*form, folders.path());
+    form->grid().showEntry(entryAt(*form, "music"));
+    messages.answers = {true};
+    form->NDeleteClick();
+    settleCleanup(*form);
+    ASSERT_EQ(messages.shown.size(), 2u);
+    EXPECT_EQ(messages.shown[1].text, QString::fromStdString("删除没有完成，停在：\r" + folders.pathOf("music/mnt"))
+                                          + "\r位于另一个文件系统（挂载点）上，没有进入。");
+    EXPECT_TRUE(exists(outside.pathOf("keep")));
+    const EntryTree& tree = form->grid().tree();
+    const EntryId music = entryAt(*form, "music");
+    ASSERT_NE(music, NoEntry);
+    // Where the removal stopped depends on the order the folder lists its items in; whatever is
+    // left on the disk is in the tree, and nothing else.
+    std::int64_t left = 5000;
+    for (const auto& [relative, size] : {std::pair{"music/a.ogg", 3000}, std::pair{"music/live/b.ogg", 6000}}) {
+        EXPECT_EQ(exists(folders.pathOf(relative)), entryAt(*form, relative) != NoEntry) << relative;
+        left += exists(folders.pathOf(relative)) ? size : 0;
+    }
+    EXPECT_EQ(exists(folders.pathOf("music/live")), entryAt(*form, "music/live") != NoEntry);
+    EXPECT_EQ(tree.size(music), left);
+    EXPECT_EQ(tree.size(entryAt(*form, "music/mnt")), 5000) << "the mount, listed as the scan lists it";
+    EXPECT_EQ(tree.size(tree.FirstEntry()), 1000 + left);
+}
+
+// While a refresh scans, no run starts and the window does not close; Cancel stops it and the
+// tree stays as it was.
+TEST_F(CleanupTest, ARefreshGoingOnHoldsRunsAndTheCloseAndCancelKeepsTheTree)
+{
+    test::FakeFileSystem fake;
+    fake.addFolder("/d/", {test::folder("sub"), test::file("x", 1)});
+    fake.addFolder("/d/sub/", {test::file("a", 10), test::file("b", 20)});
+    auto form = makeForm({}, &fake);
+    analyse(*form, "/d");
+    const EntryId sub = FindEntryByPath(form->grid().tree(), "/d/sub");
+    form->grid().showEntry(sub);
+
+    HeldScan held(fake, "b");
+    form->NRefreshClick();
+    held.waitUntilReached();
+    EXPECT_TRUE(form->cleanup().isBusy());
+    EXPECT_FALSE(enabled(*form, "NRefresh"));
+    form->BTNRunClick();
+    EXPECT_FALSE(form->run().isBusy());
+    EXPECT_EQ(messages.shown.back(), (Message{"正在处理上一项操作，请稍候或先取消!", "提示信息", MessageIcon::Error}));
+    EXPECT_FALSE(form->close());
+    form->BTNCancelClick();
+    held.letGo();
+    settleCleanup(*form);
+    EXPECT_EQ(form->grid().tree().size(sub), 30);
+    EXPECT_EQ(form->grid().tree().EntryCount(), 5u);
+    EXPECT_TRUE(enabled(*form, "NRefresh"));
 }
 
 } // namespace
