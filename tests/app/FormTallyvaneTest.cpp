@@ -1444,6 +1444,44 @@ TEST_F(CleanupTest, TrashUndoAndDeleteChangeTheDiskAndTheTreeInPlace)
     EXPECT_EQ(child<PieChart>(*form, "ChartDict")->slices().size(), 1u) << "the chart follows";
 }
 
+// The items' keys work where the entries show: in the grid and in the treemap.
+TEST_F(CleanupTest, KeysRefreshTrashAndUndoInTheGridAndTheTreemap)
+{
+    auto form = makeForm();
+    form->show();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    analyse(*form, folders.path());
+    ResultGrid& grid = form->grid();
+    grid.showEntry(entryAt(*form, "notes.txt"));
+    grid.setFocus();
+
+    folders.makeFile("added", 50000);
+    QTest::keyClick(&grid, Qt::Key_F5);
+    settleCleanup(*form);
+    EXPECT_NE(entryAt(*form, "added"), NoEntry) << "F5 scanned the file's folder again";
+
+    grid.showEntry(entryAt(*form, "notes.txt"));
+    QTest::keyClick(&grid, Qt::Key_Delete);
+    settleCleanup(*form);
+    EXPECT_FALSE(exists(folders.pathOf("notes.txt")));
+    EXPECT_EQ(entryAt(*form, "notes.txt"), NoEntry);
+
+    auto* treemap = child<TreemapView>(*form, "TabTreemap");
+    child<QTabWidget>(*form, "RzPageControl1")->setCurrentWidget(treemap);
+    treemap->setFocus();
+    QTest::keyClick(treemap, Qt::Key_Z, Qt::ControlModifier);
+    settleCleanup(*form);
+    EXPECT_TRUE(exists(folders.pathOf("notes.txt")));
+    EXPECT_NE(entryAt(*form, "notes.txt"), NoEntry);
+
+    messages.answers = {false};
+    grid.showEntry(entryAt(*form, "notes.txt"));
+    QTest::keyClick(treemap, Qt::Key_Delete, Qt::ShiftModifier);
+    ASSERT_FALSE(messages.shown.empty());
+    EXPECT_TRUE(messages.shown.back().text.startsWith(QStringLiteral("确定要永久删除"))) << "Shift+Delete asks first";
+}
+
 TEST_F(CleanupTest, TheScannedFolderAndAnImportedScanCannotBeCleanedUp)
 {
     auto form = makeForm();
